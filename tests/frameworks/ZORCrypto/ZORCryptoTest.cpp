@@ -1,0 +1,216 @@
+#include "frameworks/ZORCrypto/ZORCrypto.h"
+
+#include "support/Command.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using testsupport::runCommand;
+
+fnd::Data bytes(const std::string& s)
+{
+    return fnd::Data::fromString(s);
+}
+
+std::string text(const std::optional<fnd::Data>& data)
+{
+    return data ? std::string(data->view()) : std::string("<none>");
+}
+
+std::string hex(const fnd::Data& data)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (auto b : data.vector()) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+TEST(Base64, EncodesAndDecodesTheRFC4648Vectors)
+{
+    const std::pair<const char*, const char*> vectors[]
+        = { { "", "" }, { "f", "Zg==" }, { "fo", "Zm8=" }, { "foo", "Zm9v" }, { "foob", "Zm9vYg==" },
+              { "fooba", "Zm9vYmE=" }, { "foobar", "Zm9vYmFy" }, { "abc", "YWJj" } };
+    for (auto [clear, encoded] : vectors) {
+        EXPECT_EQ(text(ZORCrypto::encodeBase64Data(bytes(clear))), encoded) << clear;
+        EXPECT_EQ(text(ZORCrypto::decodeBase64Data(bytes(encoded))), clear) << encoded;
+    }
+    std::string all;
+    for (int i = 0; i < 256; ++i)
+        all += static_cast<char>(i);
+    EXPECT_EQ(ZORCrypto::decodeBase64Data(ZORCrypto::encodeBase64Data(bytes(all))), bytes(all));
+}
+
+TEST(Base64, RefusesTextThatIsNotWholePaddedBase64)
+{
+    for (const char* junk : { "Zg", "Zg=", "Zm9v!A==", "Zg==Zg==", "=Zg=", "Zh==", "Zm9=", "Z===", "Zm 9v", "Zm9v\n" })
+        EXPECT_FALSE(ZORCrypto::decodeBase64Data(bytes(junk))) << junk;
+}
+
+struct SymmetricCase {
+    const char* cipher;
+    std::size_t keyLength;
+    const char* opensslOptions;
+};
+
+TEST(Crypto, SymmetricCipherTextsMatchTheOpenSSLCommandLine)
+{
+    testsupport::TemporaryFolder folder;
+    const std::string clear = "Barcodes \xc3\xa4 \xe2\x82\xac, seventeen+ bytes of clear text";
+    auto clearFile = folder.write("clear", clear);
+    const SymmetricCase cases[] = {
+        { "aes-128-cbc", 16, "-aes-128-cbc" },
+        { "aes-256-cbc", 32, "-aes-256-cbc" },
+        { "bf-cbc", 16, "-bf-cbc -provider legacy -provider default" },
+        { "aes-128-ecb", 16, "-aes-128-ecb" },
+    };
+    for (const auto& c : cases) {
+        auto key = ZORCrypto::getKeyDataWithLength(static_cast<std::int32_t>(c.keyLength));
+        ASSERT_TRUE(key);
+        auto crypto = ZORCrypto::initWithSymmetricKey(*key);
+        crypto.setClearTextWithData(bytes(clear));
+        auto encrypted = crypto.encrypt(fnd::String(c.cipher));
+        ASSERT_TRUE(encrypted) << c.cipher;
+
+        // Our cipher text is the initialisation vector followed by what the command line writes for it.
+        const std::size_t ivLength = std::string(c.cipher).ends_with("ecb") ? 0 : (c.cipher[0] == 'b' ? 8 : 16);
+        ASSERT_GT(encrypted->length(), ivLength);
+        fnd::Data iv(encrypted->bytes(), ivLength);
+        fnd::Data body(encrypted->bytes() + ivLength, encrypted->length() - ivLength);
+        auto command = "openssl enc " + std::string(c.opensslOptions) + " -K " + hex(*key)
+            + (ivLength ? " -iv " + hex(iv) : std::string()) + " -in " + clearFile + " | od -An -tx1 -v | tr -d ' \\n'";
+        auto result = runCommand(command);
+        ASSERT_EQ(result.status, 0) << command;
+        EXPECT_EQ(result.output, hex(body)) << c.cipher;
+
+        auto decrypting = ZORCrypto::initWithSymmetricKey(*key);
+        decrypting.setCipherText(*encrypted);
+        EXPECT_EQ(text(decrypting.decrypt(fnd::String(c.cipher))), clear) << c.cipher;
+    }
+}
+
+TEST(Crypto, DefaultCiphersPairUpAndEveryEncryptionHasItsOwnVector)
+{
+    auto key = *ZORCrypto::getKeyDataWithLength(16);
+    auto crypto = ZORCrypto::initWithSymmetricKey(key);
+    crypto.setClearTextWithString("same text");
+    auto first = crypto.encrypt();
+    auto second = crypto.encrypt();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+
+    // encrypt() and decrypt() use one cipher; so do the named forms without a name.
+    auto back = ZORCrypto::initWithSymmetricKey(key);
+    back.setCipherText(*first);
+    ASSERT_TRUE(back.decrypt());
+    EXPECT_EQ(back.clearTextAsString(), fnd::String("same text"));
+    EXPECT_EQ(back.clearTextAsData()->length(), 10u);
+
+    crypto.encrypt(std::nullopt);
+    back.setCipherText(crypto.cipherTextAsData());
+    back.setClearTextWithData(std::nullopt);
+    EXPECT_EQ(back.decrypt(std::nullopt), crypto.clearTextAsData());
+}
+
+TEST(Crypto, WrongKeySizesUnknownCiphersAndMissingInputAreErrors)
+{
+    for (std::int32_t length : { 0, 8, 15, 17, 32 }) {
+        auto crypto = ZORCrypto::initWithSymmetricKey(*ZORCrypto::getKeyDataWithLength(length));
+        crypto.setClearTextWithString("text");
+        EXPECT_FALSE(crypto.encrypt(fnd::String("aes-128-cbc"))) << length;
+    }
+    auto shortBlowfish = ZORCrypto::initWithSymmetricKey(*ZORCrypto::getKeyDataWithLength(8));
+    shortBlowfish.setClearTextWithString("variable key length");
+    EXPECT_TRUE(shortBlowfish.encrypt(std::nullopt));
+
+    auto crypto = ZORCrypto::initWithSymmetricKey(*ZORCrypto::getKeyDataWithLength(16));
+    EXPECT_FALSE(crypto.encrypt()) << "no clear text";
+    crypto.setClearTextWithData(fnd::Data());
+    EXPECT_FALSE(crypto.encrypt()) << "empty clear text";
+    crypto.setClearTextWithString("text");
+    EXPECT_FALSE(crypto.encrypt(fnd::String("no-such-cipher")));
+    crypto.setCipherText(bytes("short"));
+    EXPECT_FALSE(crypto.decrypt(fnd::String("aes-128-cbc"))) << "shorter than the vector";
+
+    ZORCrypto keyless;
+    keyless.setClearTextWithString("text");
+    EXPECT_FALSE(keyless.encrypt());
+    EXPECT_FALSE(ZORCrypto::getKeyDataWithLength(-1));
+}
+
+TEST(Crypto, RSATransformsMatchTheOpenSSLCommandLineAndRestoreTheText)
+{
+    testsupport::TemporaryFolder folder;
+    auto keyFile = folder.file("key.pem");
+    auto publicFile = folder.file("public.pem");
+    ASSERT_EQ(runCommand("openssl genrsa -out " + keyFile + " 2048 2>/dev/null && openssl rsa -in " + keyFile
+                  + " -pubout -out " + publicFile + " 2>/dev/null")
+                  .status,
+        0);
+    auto privateKey = bytes(folder.read("key.pem"));
+    auto publicKey = bytes(folder.read("public.pem"));
+
+    auto signer = ZORCrypto::initWithPrivateKey(privateKey);
+    signer.setClearTextWithData(bytes("licence: 42"));
+    auto transformed = signer.encrypt();
+    ASSERT_TRUE(transformed);
+    EXPECT_EQ(transformed->length(), 256u);
+    auto clearFile = folder.write("clear", "licence: 42");
+    auto command = "openssl pkeyutl -sign -inkey " + keyFile + " -in " + clearFile + " | od -An -tx1 -v | tr -d ' \\n'";
+    EXPECT_EQ(runCommand(command).output, hex(*transformed));
+
+    auto verifier = ZORCrypto::initWithPublicKey(publicKey);
+    verifier.setCipherText(*transformed);
+    EXPECT_EQ(text(verifier.decrypt()), "licence: 42");
+
+    auto both = ZORCrypto::initWithRSAKeys(publicKey, privateKey);
+    both.setClearTextWithData(bytes(std::string(246, 'x')));
+    EXPECT_FALSE(both.encrypt()) << "longer than the key size less the padding";
+    both.setCipherText(bytes(std::string(256, 'x')));
+    EXPECT_FALSE(both.decrypt()) << "not made with the private key";
+
+    auto broken = ZORCrypto::initWithPrivateKey(bytes("-----BEGIN RSA PRIVATE KEY-----\nnope\n"));
+    EXPECT_EQ(text(broken.privateKey()), "-----BEGIN RSA PRIVATE KEY-----\nnope\n");
+    broken.setClearTextWithString("x");
+    EXPECT_FALSE(broken.encrypt());
+}
+
+TEST(Crypto, DigestsAndSHA1MatchKnownValues)
+{
+    ZORCrypto crypto;
+    EXPECT_FALSE(crypto.digest());
+    crypto.setClearTextWithData(bytes("abc"));
+    EXPECT_EQ(hex(*crypto.digest()), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(
+        hex(*crypto.digest(fnd::String("SHA256"))), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_FALSE(crypto.digest(fnd::String("no-such-digest")));
+    EXPECT_EQ(hex(ZORCrypto::getSHA1ForData(bytes("abc"))), "a9993e364706816aba3e25717850c26c9cd0d89d");
+}
+
+TEST(Crypto, StringsKeepEveryUTF8ByteAndStopAtTheFirstZero)
+{
+    ZORCrypto crypto;
+    crypto.setClearTextWithString("Gr\u00fc\u00dfe \u20ac");
+    EXPECT_EQ(text(crypto.clearTextAsData()),
+        std::string("Gr\xc3\xbc\xc3\x9f"
+                    "e \xe2\x82\xac")
+            + '\0');
+    EXPECT_EQ(crypto.clearTextAsString(), fnd::String("Gr\u00fc\u00dfe \u20ac"));
+
+    crypto.setCipherText(bytes("no zero at the end"));
+    EXPECT_EQ(crypto.cipherTextAsString(), fnd::String("no zero at the end"));
+    crypto.setCipherText(fnd::Data::fromString(std::string("a\0b", 3)));
+    EXPECT_EQ(crypto.cipherTextAsString(), fnd::String("a"));
+    crypto.setCipherText(bytes("\xff\xfe"));
+    EXPECT_FALSE(crypto.cipherTextAsString());
+
+    EXPECT_NE(crypto.description().utf8().find("clearText: [0000]"), std::string::npos) << crypto.description();
+}
+
+}

@@ -3,10 +3,17 @@
 #include "platform/foundation/TestSupport.h"
 #include "support/Command.h"
 #include "support/TemporaryFolder.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <pty.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -261,6 +268,50 @@ TEST(Crypto, RSATransformsMatchTheOpenSSLCommandLineAndRestoreTheText)
     EXPECT_EQ(text(broken.privateKey()), "-----BEGIN RSA PRIVATE KEY-----\nnope\n");
     broken.setClearTextWithString("x");
     EXPECT_FALSE(broken.encrypt());
+}
+
+// A key kept under a pass phrase was read with the library's default prompt, which asks on the controlling terminal
+// and waits there: a program started from a terminal stopped until someone typed. It is refused like any key that
+// does not read, without a word to the terminal. Run in a child with a terminal of its own, which this test watches.
+TEST(Crypto, AKeyUnderAPassPhraseIsRefusedWithoutAskingTheTerminal)
+{
+    testsupport::TemporaryFolder folder;
+    auto keyFile = folder.file("locked.pem");
+    ASSERT_EQ(
+        runCommand("openssl genrsa 1024 2>/dev/null | openssl pkcs8 -topk8 -v2 aes-128-cbc -passout pass:secret -out "
+            + keyFile)
+            .status,
+        0);
+    const auto locked = bytes(folder.read("locked.pem"));
+    ASSERT_NE(text(locked).find("ENCRYPTED"), std::string::npos);
+
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto crypto = ZORCrypto::initWithPrivateKey(locked);
+        crypto.setClearTextWithString("licence: 42");
+        _exit(crypto.encrypt() ? 1 : 0);
+    }
+    // What the child writes to its terminal, until it has closed it (by ending) or asked for a pass phrase.
+    std::string written;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(testsupport::WaitSeconds);
+    while (written.find("pass phrase") == std::string::npos && std::chrono::steady_clock::now() < end) {
+        pollfd readable { terminal, POLLIN, 0 };
+        if (poll(&readable, 1, 100) <= 0)
+            continue;
+        char buffer[256];
+        const auto n = read(terminal, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        written.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(terminal);
+    EXPECT_EQ(written.find("pass phrase"), std::string::npos) << written;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the locked key was not refused: " << written;
 }
 
 TEST(Crypto, DigestsAndSHA1MatchKnownValues)
